@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,21 @@ using namespace quarrynet::services;
 namespace fs = std::filesystem;
 
 namespace {
+
+/// Makes folders within one another, deeper than findFiles() goes and than a path may be long.
+void plantTooDeep(const std::string& folder)
+{
+    const std::string name(200, 'd');
+    fs::create_directory(folder);
+    int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(::mkdirat(at, name.c_str(), 0700), 0);
+        const int next = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        at = next;
+    }
+    ::close(at);
+}
 
 class DocumentFolders : public ::testing::Test
 {
@@ -38,40 +56,6 @@ protected:
 
 } // namespace
 
-TEST_F(DocumentFolders, ServesFilesInside)
-{
-    EXPECT_TRUE(servedFile(root_, "a.html"));
-    EXPECT_TRUE(servedFile(root_, "sub/b c.html"));
-    EXPECT_TRUE(servedFile(root_, "in.html"));
-    EXPECT_TRUE(servedFile(root_, "/a.html"));
-    EXPECT_TRUE(servedFile(root_ + "/", "a.html"));
-    const auto index = servedFile(root_, "sub/");
-    ASSERT_TRUE(index);
-    EXPECT_EQ(readFile(*index, 100), "I");
-}
-
-TEST_F(DocumentFolders, RefusesWhatLeavesTheFolder)
-{
-    const std::string outside = all_.path() + "/outside.html";
-    ASSERT_TRUE(fs::exists(root_ + "/out.html"));
-    for (const std::string path :
-         {"out.html", "out/d.html", "../outside.html", "sub/../../outside.html", "../root2/d.html", "./a.html",
-          "sub/../a.html", "..", ".", "", "/", "sub/up/../../../outside.html"})
-        EXPECT_FALSE(servedFile(root_, path)) << path;
-    EXPECT_FALSE(servedFile(root_, outside));
-    EXPECT_FALSE(servedFile(root_, "/" + outside));
-}
-
-TEST_F(DocumentFolders, RefusesHiddenMissingAndOddFiles)
-{
-    for (const std::string path :
-         {".secret", ".hidden/c.html", "revealed.html", "none.html", "loop", "a.html/b", "sub2"})
-        EXPECT_FALSE(servedFile(root_, path)) << path;
-    EXPECT_FALSE(servedFile(root_, std::string("a.html\0x", 8)));
-    EXPECT_FALSE(servedFile(root_, std::string(100000, 'a')));
-    EXPECT_FALSE(servedFile(root_ + "/none", "a.html"));
-}
-
 TEST_F(DocumentFolders, FindsHtmlFilesWithoutFollowingLinks)
 {
     std::vector<std::string> found;
@@ -81,18 +65,55 @@ TEST_F(DocumentFolders, FindsHtmlFilesWithoutFollowingLinks)
     findHtmlFiles(root_ + "/none", [](const std::string&) { FAIL(); });
 }
 
-TEST_F(DocumentFolders, ReadFileRefusesLargeFilesAndFolders)
+TEST_F(DocumentFolders, PassesOverFurtherNames)
 {
-    EXPECT_EQ(readFile(root_ + "/a.html", 1), "A");
-    EXPECT_EQ(readFile(root_ + "/a.html", 0), std::nullopt);
-    EXPECT_EQ(readFile(root_, 1000000), std::nullopt);
-    EXPECT_EQ(readFile(root_ + "/none", 1), std::nullopt);
+    fs::create_hard_link(all_.path() + "/outside.html", root_ + "/hard.html");
+    std::vector<std::string> found;
+    const LeftOut left = findHtmlFiles(root_, [&found](const std::string& path) { found.push_back(path); });
+    EXPECT_EQ(found.size(), 3U);
+    EXPECT_EQ(left.count, 0U);
 }
 
-TEST(MediaType, GoesByTheEnding)
+TEST_F(DocumentFolders, GoesOnPastWhatCannotBeRead)
 {
-    EXPECT_EQ(mediaType("a.HTML"), "text/html");
-    EXPECT_EQ(mediaType("a/b.svg"), "image/svg+xml");
-    EXPECT_EQ(mediaType("README"), "application/octet-stream");
-    EXPECT_EQ(mediaType(""), "application/octet-stream");
+    // Longer than the system takes a path, so that nobody can list it.
+    for (const char* name : {"d1", "d2", "d3"})
+        plantTooDeep(root_ + "/" + name);
+    for (int i = 0; i < 50; ++i)
+        all_.write("root/e" + std::to_string(i) + "/page.html", "E");
+    std::size_t found = 0;
+    const LeftOut left = findHtmlFiles(root_, [&found](const std::string&) { ++found; });
+    EXPECT_EQ(found, 53U);
+    EXPECT_EQ(left.count, 3U);
+    EXPECT_NE(left.first.find("/d"), std::string::npos);
+}
+
+TEST(LeftOutCounts, KeepTheFirst)
+{
+    LeftOut left;
+    left.add("a", "why");
+    LeftOut more;
+    more.add("b", "other");
+    more.add("c", "other");
+    left.add(more);
+    EXPECT_EQ(left.count, 3U);
+    EXPECT_EQ(left.first, "a: why");
+    LeftOut none;
+    none.add(LeftOut());
+    none.add(more);
+    EXPECT_EQ(none.first, "b: other");
+}
+
+TEST(ShownType, PicturesGoByContentAndStylesByEndingAndText)
+{
+    EXPECT_EQ(pageType("a.HTML"), "text/html");
+    EXPECT_EQ(pageType("a.xhtml"), "application/xhtml+xml");
+    EXPECT_EQ(shownType("id_key.pem", "\x89PNG\r\n\x1A\n"), "image/png");
+    EXPECT_EQ(shownType("a.svg", "<svg/>"), "image/svg+xml");
+    EXPECT_EQ(shownType("a.png", "-----BEGIN PRIVATE KEY-----"), "");
+    EXPECT_EQ(shownType("a.html", "<p>not indexed</p>"), "");
+    EXPECT_EQ(shownType("a.CSS", "p {}"), "text/css");
+    EXPECT_EQ(shownType("a.css", std::string_view("p\0{}", 5)), "");
+    EXPECT_EQ(shownType("a.js", "x"), "");
+    EXPECT_EQ(shownType("", ""), "");
 }

@@ -135,18 +135,75 @@ TEST_F(Web, ServesDocumentsAndNothingElse)
 {
     input_.write("docs/sub/a b.html", "<p>apple</p>");
     input_.write("docs/style.css", "p {}");
+    input_.write("docs/book/index.html", "<p>book</p>");
+    input_.write("docs/a.gif", "GIF89a");
+    input_.write("docs/id_key.pem", "-----BEGIN PRIVATE KEY-----\n");
+    input_.write("docs/key.png", "-----BEGIN PRIVATE KEY-----\n");
+    input_.write("docs/notes.txt", "private");
+    input_.write("docs/.later/b.html", "hidden");
     input_.write("secret.html", "secret");
     std::filesystem::create_symlink("../secret.html", input_.path() + "/docs/link.html");
     build("");
+    input_.write("docs/later.html", "not indexed");
     const HttpResponse page = get("/doc/1/sub/a%20b.html");
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.contentType, "text/html");
-    EXPECT_EQ(page.body, "<p>apple</p>");
+    ASSERT_NE(page.file, nullptr);
+    EXPECT_EQ(page.file->content(100), "<p>apple</p>");
+    EXPECT_EQ(get("/doc/1/book/").contentType, "text/html");
     EXPECT_EQ(get("//doc/1/style.css").contentType, "text/css");
-    for (const char* path : {"/doc/1/link.html", "/doc/1/../secret.html", "/doc/1/%2e%2e/secret.html",
-                             "/doc/1/sub/..%2f..%2fsecret.html", "/doc/2/a.html", "/doc/x/a.html", "/doc/1", "/doc/",
-                             "/doc/1/", "/doc/1/none", "/doc/-1/a", "/doc/1/%00", "/none", "/searchx"})
+    EXPECT_EQ(get("/doc/1/a.gif").contentType, "image/gif");
+    for (const char* path : {"/doc/1/link.html",
+                             "/doc/1/../secret.html",
+                             "/doc/1/%2e%2e/secret.html",
+                             "/doc/1/sub/..%2f..%2fsecret.html",
+                             "/doc/2/a.html",
+                             "/doc/x/a.html",
+                             "/doc/1",
+                             "/doc/",
+                             "/doc/1/",
+                             "/doc/1/none",
+                             "/doc/-1/a",
+                             "/doc/1/%00",
+                             "/none",
+                             "/searchx",
+                             "/doc/1/id_key.pem",
+                             "/doc/1/key.png",
+                             "/doc/1/notes.txt",
+                             "/doc/1/later.html",
+                             "/doc/1/.later/b.html",
+                             "/doc/1/sub",
+                             "/doc/1/sub/",
+                             "/doc/1/book"})
         EXPECT_EQ(get(path).status, 404) << path;
+}
+
+TEST_F(Web, DocumentsMayShowWhatLiesBesideThemAndDoNothing)
+{
+    input_.write("docs/a.html", "<script>apple</script>");
+    input_.write("docs/a.svg", "<svg/>");
+    build("");
+    for (const char* path : {"/doc/1/a.html", "/doc/1/a.svg"}) {
+        const std::string head = responseHead(get(path));
+        const std::size_t policy = head.find("\r\nContent-Security-Policy: default-src 'none';");
+        ASSERT_NE(policy, std::string::npos) << head;
+        EXPECT_EQ(head.find("script", policy), std::string::npos) << head;
+        EXPECT_NE(head.find("; sandbox\r\n", policy), std::string::npos) << head;
+        EXPECT_NE(head.find("\r\nX-Content-Type-Options: nosniff\r\n"), std::string::npos) << head;
+    }
+}
+
+TEST_F(Web, AnIndexedFileThatBecameALinkIsNotServed)
+{
+    const std::string page = input_.write("docs/a.html", "apple");
+    const std::string secret = input_.write("secret.html", "secret");
+    build("");
+    std::filesystem::remove(page);
+    std::filesystem::create_symlink(secret, page);
+    EXPECT_EQ(get("/doc/1/a.html").status, 404);
+    std::filesystem::remove(page);
+    std::filesystem::create_hard_link(secret, page);
+    EXPECT_EQ(get("/doc/1/a.html").status, 404);
 }
 
 TEST_F(Web, FrontPageHoldsTheForm)
