@@ -104,16 +104,28 @@ TEST(LeftOutCounts, KeepTheFirst)
     EXPECT_EQ(none.first, "b: other");
 }
 
-TEST(ShownType, PicturesGoByContentAndStylesByEndingAndText)
+TEST(MediaTypes, PicturesGoByContentAndStylesByEndingAndText)
 {
     EXPECT_EQ(pageType("a.HTML"), "text/html");
     EXPECT_EQ(pageType("a.xhtml"), "application/xhtml+xml");
-    EXPECT_EQ(shownType("id_key.pem", "\x89PNG\r\n\x1A\n"), "image/png");
-    EXPECT_EQ(shownType("a.svg", "<svg/>"), "image/svg+xml");
-    EXPECT_EQ(shownType("a.png", "-----BEGIN PRIVATE KEY-----"), "");
-    EXPECT_EQ(shownType("a.html", "<p>not indexed</p>"), "");
-    EXPECT_EQ(shownType("a.CSS", "p {}"), "text/css");
-    EXPECT_EQ(shownType("a.css", std::string_view("p\0{}", 5)), "");
-    EXPECT_EQ(shownType("a.js", "x"), "");
-    EXPECT_EQ(shownType("", ""), "");
+    EXPECT_EQ(pictureType("\x89PNG\r\n\x1A\n"), "image/png");
+    EXPECT_EQ(pictureType("<svg/>"), "image/svg+xml");
+    EXPECT_EQ(pictureType("-----BEGIN PRIVATE KEY-----"), "");
+    EXPECT_EQ(pictureType("<p>not indexed</p>"), "");
+    EXPECT_EQ(styleType("a.CSS", "p {}"), "text/css");
+    EXPECT_EQ(styleType("a.css", std::string_view("p\0{}", 5)), "");
+    EXPECT_EQ(styleType("a.js", "x"), "");
+    EXPECT_EQ(styleType("", ""), "");
+}
+
+TEST(PathSeenFrom, RelativeAddressesAreResolvedAndOthersAreNone)
+{
+    EXPECT_EQ(pathSeenFrom("a.html", "b.png"), "b.png");
+    EXPECT_EQ(pathSeenFrom("sub/a.html", "b%20c.png?x#y"), "sub/b c.png");
+    EXPECT_EQ(pathSeenFrom("sub/deep/a.html", "../../b.png"), "b.png");
+    EXPECT_EQ(pathSeenFrom("sub/deep/a.html", "./../x//y/b.png"), "sub/x/y/b.png");
+    for (const char* address : {"", "#x", "/b.png", "//h/b.png", "http://h/b.png", "data:,x", "../b.png", "x/../../b"})
+        EXPECT_EQ(pathSeenFrom("a.html", address), std::nullopt) << address;
+    EXPECT_EQ(pathSeenFrom("sub/a.html", "../../b.png"), std::nullopt);
+    EXPECT_EQ(pathSeenFrom("sub/a.html", "%2e%2e/%2e%2e/b.png"), std::nullopt);
 }

@@ -134,9 +134,12 @@ TEST_F(Web, TitleMatchesGoBeforeTextMatches)
 TEST_F(Web, ServesDocumentsAndNothingElse)
 {
     input_.write("docs/sub/a b.html", "<p>apple</p>");
+    input_.write("docs/shows.html", "<img src=a.gif><img src='key.png'><img src=id_key.pem><img src=../secret.html>"
+                                    "<a href=private.gif>pear</a>");
     input_.write("docs/style.css", "p {}");
     input_.write("docs/book/index.html", "<p>book</p>");
     input_.write("docs/a.gif", "GIF89a");
+    input_.write("docs/private.gif", "GIF89a");
     input_.write("docs/id_key.pem", "-----BEGIN PRIVATE KEY-----\n");
     input_.write("docs/key.png", "-----BEGIN PRIVATE KEY-----\n");
     input_.write("docs/notes.txt", "private");
@@ -167,6 +170,7 @@ TEST_F(Web, ServesDocumentsAndNothingElse)
                              "/doc/1/%00",
                              "/none",
                              "/searchx",
+                             "/doc/1/private.gif",
                              "/doc/1/id_key.pem",
                              "/doc/1/key.png",
                              "/doc/1/notes.txt",
@@ -180,7 +184,7 @@ TEST_F(Web, ServesDocumentsAndNothingElse)
 
 TEST_F(Web, DocumentsMayShowWhatLiesBesideThemAndDoNothing)
 {
-    input_.write("docs/a.html", "<script>apple</script>");
+    input_.write("docs/a.html", "<script>apple</script><img src='a.svg'>");
     input_.write("docs/a.svg", "<svg/>");
     build("");
     for (const char* path : {"/doc/1/a.html", "/doc/1/a.svg"}) {
