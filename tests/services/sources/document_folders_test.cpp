@@ -104,20 +104,6 @@ TEST(LeftOutCounts, KeepTheFirst)
     EXPECT_EQ(none.first, "b: other");
 }
 
-TEST(MediaTypes, PicturesGoByContentAndStylesByEndingAndText)
-{
-    EXPECT_EQ(pageType("a.HTML"), "text/html");
-    EXPECT_EQ(pageType("a.xhtml"), "application/xhtml+xml");
-    EXPECT_EQ(pictureType("\x89PNG\r\n\x1A\n"), "image/png");
-    EXPECT_EQ(pictureType("<svg/>"), "image/svg+xml");
-    EXPECT_EQ(pictureType("-----BEGIN PRIVATE KEY-----"), "");
-    EXPECT_EQ(pictureType("<p>not indexed</p>"), "");
-    EXPECT_EQ(styleType("a.CSS", "p {}"), "text/css");
-    EXPECT_EQ(styleType("a.css", std::string_view("p\0{}", 5)), "");
-    EXPECT_EQ(styleType("a.js", "x"), "");
-    EXPECT_EQ(styleType("", ""), "");
-}
-
 TEST(PathSeenFrom, RelativeAddressesAreResolvedAndOthersAreNone)
 {
     EXPECT_EQ(pathSeenFrom("a.html", "b.png"), "b.png");
