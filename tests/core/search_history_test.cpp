@@ -149,11 +149,16 @@ TEST(SearchHistory, AddressesThatMayCarryAPasswordAreNotKept)
     for (const char* address :
          {"user:password@example.org", "http://user:password@example.org/", "https://token@example.org/path",
           "ftp://user:pass/word@example.org", "user:pa ss@example.org", "http://user:p?w@example.org",
-          "http://user:p#w@example.org", "http:\\\\user:password@example.org"}) {
+          "http://user:p#w@example.org", "http:\\\\user:password@example.org",
+          // More slashes than belong there, which browsers ignore.
+          "http:///user:password@example.org/", "//user:password@example.org/", "https:////token@example.org",
+          "http://\\user:password@example.org", "/token@example.org", "\\/user:password@example.org",
+          "http:/// /user:password@example.org"}) {
         EXPECT_FALSE(keeps(HistoryKind::Addresses, address)) << address;
         EXPECT_EQ(read(std::string("address\t") + address + "\n").text(), "") << address;
     }
-    for (const char* words : {"http://user:password@example.org", "see ftp://me@example.org/"}) {
+    for (const char* words :
+         {"http://user:password@example.org", "see ftp://me@example.org/", "http:///user:password@example.org"}) {
         EXPECT_FALSE(keeps(HistoryKind::Keywords, words)) << words;
         EXPECT_FALSE(keeps(HistoryKind::FileNames, words)) << words;
     }
@@ -162,7 +167,7 @@ TEST(SearchHistory, AddressesThatMayCarryAPasswordAreNotKept)
 TEST(SearchHistory, OtherAddressesAreKept)
 {
     for (const char* address : {"example.org", "http://example.org:8080/page", "https://example.org/@someone",
-                                "example.org/a?b=c@d", "https://[::1]/page"})
+                                "example.org/a?b=c@d", "https://[::1]/page", "///", "http:///example.org/@someone"})
         EXPECT_TRUE(keeps(HistoryKind::Addresses, address)) << address;
     EXPECT_TRUE(keeps(HistoryKind::Keywords, "someone@example.org"));
     EXPECT_TRUE(keeps(HistoryKind::Keywords, "ratio 3:2 @ home"));
